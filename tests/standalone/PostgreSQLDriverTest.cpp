@@ -335,9 +335,40 @@ TEST_F(PostgreSQLDriverTest, NoRowIsDroppedWithoutAWord) {
   EXPECT_THAT(Append("t", {Integer(1), Integer(2), Integer(3)}), HasSubstr("Can not append"));
 }
 
+TEST_F(PostgreSQLDriverTest, RowsMayReferToLaterOnesOfTheSameTable) {
+  const std::string Columns = " (a integer PRIMARY KEY, boss integer REFERENCES ";
+  Raw.Run("CREATE TABLE t" + Columns + "t, pad text); CREATE TABLE p" + Columns +
+          "p, pad text) PARTITION BY RANGE (a); CREATE TABLE q PARTITION OF p DEFAULT");
+  // More than one COPY takes of other tables.
+  constexpr int Count = 600;
+  const std::string Pad(10'000, 'x');
+  for (const char* Name : {"t", "p", "q"})
+    for (const int Boss : {Count, Count + 1}) {
+      SCOPED_TRACE(Name);
+      Connection->Begin(TIsolationLevel::RepeatableRead);
+      EXPECT_THAT(ErrorOf([&] {
+                    TDriverTable Table = Open(Name);
+                    Table.BeginAppend();
+                    for (int I = 1; I <= Count; ++I) {
+                      Table.Record().Fields(0).Buffer().SetInteger(I);
+                      Table.Record().Fields(1).Buffer().SetInteger(Boss);
+                      Table.Record().Fields(2).Buffer().SetText(Pad);
+                      Table.AppendRecord();
+                    }
+                    Table.EndAppend();
+                  }),
+                  HasSubstr(Boss == Count ? "no error" : "records 1 .. 600 to table"));
+      Connection->Rollback();
+    }
+}
+
 TEST_F(PostgreSQLDriverTest, OpeningSaysWhatIsWrongAndNoPassword) {
   const std::string Error = ErrorOf([&] { Connect("postgresql://user:secret@127.0.0.1:1/db?password=secret"); });
   EXPECT_THAT(Error, AllOf(HasSubstr("EDatabaseError"), HasSubstr("127.0.0.1"), testing::Not(HasSubstr("secret"))));
+  // The client library takes what stands before the first "/" for a port, and says so.
+  for (const char* Password : {"secret/more", "1/secret", "sec@ret/secret"})
+    EXPECT_THAT(ErrorOf([&] { Connect("postgresql://user:" + std::string(Password) + "@127.0.0.1:1/db"); }),
+                AllOf(HasSubstr("%XX"), testing::Not(testing::ContainsRegex("sec|ret|port 1"))));
   EXPECT_THAT(ErrorOf([&] { Connect(Raw.Url() + "_none"); }), HasSubstr("does not exist"));
   EXPECT_THAT(ErrorOf([&] { Connect(Raw.Url() + "?wrong=1"); }), HasSubstr("wrong"));
   Set("default_transaction_read_only = on");
@@ -362,7 +393,3 @@ TEST_F(PostgreSQLDriverTest, OneDatabaseHasOneIdentity) {
 
 }  // namespace
 }  // namespace velkrund::tests
-  // The client library takes what stands before the first "/" for a port, and says so.
-  for (const char* Password : {"secret/more", "1/secret", "sec@ret/secret"})
-    EXPECT_THAT(ErrorOf([&] { Connect("postgresql://user:" + std::string(Password) + "@127.0.0.1:1/db"); }),
-                AllOf(HasSubstr("%XX"), testing::Not(testing::ContainsRegex("sec|ret|port 1"))));
